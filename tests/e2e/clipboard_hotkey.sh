@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real editor under Xvfb with clipboard speech and the hot key switched on in its
+# settings file: text another program puts on the clipboard is read aloud, and Ctrl+Alt+R
+# pressed while another window has the focus stops the reading. The engine plays to its
+# null output and writes what it is asked to do to KOTONAMI_SPEECH_LOG; screenshots are
+# kept. Usage: clipboard_hotkey.sh KOTONAMI_BINARY ARTIFACT_FOLDER
+set -euo pipefail
+binary="$1"
+artifacts="$2"
+mkdir -p "$artifacts"
+if [ "${KOTONAMI_IN_XVFB:-}" != 1 ]; then
+    KOTONAMI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$binary" "$artifacts"
+fi
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $1"
+    echo "--- speech log"; cat "$work/speech.log" 2>/dev/null || true
+    echo "--- program output"; cat "$work/log" 2>/dev/null || true
+    exit 1
+}
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local tries=$(($1 * 10)); shift
+    for _ in $(seq 1 "$tries"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+shot() { xwd -root -silent | convert xwd:- "$artifacts/$1.png"; }
+
+cp "$binary" "$work/kotonami"
+printf '[Form\\ClipSpeechCheckBoxChecked]\r\nBoolean=1\r\n[Form\\HotKeyCheckChecked]\r\nBoolean=1\r\n' \
+    >"$work/kotonami.ini"
+printf 'moon over the river\r\n' >"$work/poem.txt"
+
+xlogo -geometry 200x200+1000+500 &
+pids+=($!)
+KOTONAMI_SPEECH_LOG="$work/speech.log" "$work/kotonami" "$work/poem.txt" >"$work/log" 2>&1 &
+pids+=($!)
+wait_for 20 sh -c "xwininfo -root -tree | grep -q poem.txt" || fail "the window did not appear"
+wait_for 10 grep -q '^reset$' "$work/speech.log" || fail "the engine logged nothing at start"
+sleep 1 # the splash closes
+
+# Another program copies a text: clipboard speech reads it.
+text="the clipboard holds a long line of words so that reading it takes many seconds to finish"
+printf '%s' "$text" | xclip -selection clipboard
+wait_for 10 grep -qxF "speak $text" "$work/speech.log" || fail "the copied text was not read"
+shot clipboard-read
+echo "clipboard text read"
+
+# Another window takes the focus; the hot key stops the reading all the same.
+logo="$(xdotool search --name '^xlogo$' | head -1)"
+[ -n "$logo" ] || fail "no xlogo window"
+xdotool windowfocus "$logo"
+wait_for 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $logo ]" || fail "xlogo did not take the focus"
+before=$(grep -c '^reset$' "$work/speech.log")
+xdotool key ctrl+alt+r
+wait_for 10 sh -c "[ \$(grep -c '^reset\$' '$work/speech.log') -gt $before ]" ||
+    fail "Ctrl+Alt+R did not reset the reading"
+sleep 2
+# The reading was stopped, not finished: no completion follows the copied text.
+if sed -n "/^speak $text\$/,\$p" "$work/speech.log" | grep -q '^done$'; then
+    fail "the reading ran to its end"
+fi
+shot after-hot-key
+echo "hot key reset the reading"
+echo "1 passed, 0 failed"
