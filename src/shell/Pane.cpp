@@ -8,12 +8,15 @@
 #include "shell/UiServices.h"
 #include "shell/WindowRules.h"
 #include "text/DocumentFile.h"
+#include "text/EditLog.h"
 #include "text/FileWatch.h"
 #include "text/RecoveryStore.h"
 #include "text/ShellLink.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace shell {
 
@@ -71,6 +74,19 @@ Pane::Pane(Side side, TRichEditSx *editor, QWidget *window, UiServices &ui, Pane
         m_recoveryDue = true;
         Q_EMIT edited();
     });
+    QTextDocument *document = m_editor->document();
+    connect(document, &QTextDocument::contentsChange, this,
+            [this, document](int at, int, int added) {
+                if (!m_edits.logging())
+                    return;
+                // (What came is read from the text as it is now: a document's count may run past
+                // its end.)
+                const int length = document->characterCount() - 1;
+                QTextCursor cursor(document);
+                cursor.setPosition(std::min(at, length));
+                cursor.setPosition(std::clamp(at + added, at, length), QTextCursor::KeepAnchor);
+                m_edits.changed(at, cursor.selectedText(), length);
+            });
 }
 
 Pane::~Pane() = default;
@@ -448,14 +464,30 @@ void Pane::writeRecoveryCopy()
     if (!m_editor->isModified())
         return;
     text::FileError problem;
-    if (!m_recovery.save(recoveryName(), m_file, m_editor->rawText(), m_editor->fileFormat(),
-                         &problem))
+    bool written = false;
+    const text::DocumentFormat format = m_editor->fileFormat();
+    if (!m_edits.wantsWholeCopy() && m_file == m_copiedFile &&
+        format.encoding == m_copiedFormat.encoding && format.lineEnd == m_copiedFormat.lineEnd) {
+        written = m_recovery.appendEdits(recoveryName(), m_edits.take(), &problem);
+    } else {
+        const QString text = m_editor->rawText();
+        written = m_recovery.save(recoveryName(), m_file, text, format, &problem);
+        if (written) {
+            m_edits.start(text.size());
+            m_copiedFile = m_file;
+            m_copiedFormat = format;
+        }
+    }
+    if (!written) {
+        m_edits.stop(); // whole next time
         m_host.paneHint(QStringLiteral("復元用の控えを書けません: %1").arg(problem.message));
+    }
 }
 
 void Pane::forgetRecoveryCopy()
 {
     m_recoveryDue = false;
+    m_edits.stop();
     m_recovery.remove(recoveryName());
 }
 

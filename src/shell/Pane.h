@@ -6,6 +6,8 @@
 // work the same in both panes; what the window shows around them (its title, the status
 // panels, the recent files) it learns through PaneHost.
 
+#include "text/DocumentFile.h"
+#include "text/EditLog.h"
 #include "text/FileEncoding.h"
 
 #include <QColor>
@@ -118,7 +120,8 @@ public:
     void replaceAll();
 
     // The recovery copy: written when due (the text changed while modified), forgotten on
-    // New, Open and Save; restore() takes a copy of an earlier session back.
+    // New, Open and Save; restore() takes a copy of an earlier session back. Between whole
+    // copies, only the changes are written.
     QString recoveryName() const;
     void writeRecoveryCopy();
     void forgetRecoveryCopy();
@@ -149,6 +152,9 @@ private:
     QPointer<FindReplaceDialog> m_findDialog;
     QPointer<FindReplaceDialog> m_replaceDialog;
     bool m_recoveryDue = false;
+    text::EditLog m_edits; // the changes since the last whole copy
+    QString m_copiedFile;  // the file and the format that copy names
+    text::DocumentFormat m_copiedFormat;
     bool m_askingAboutDisk = false;
 };
 

@@ -1,5 +1,7 @@
 #include "text/RecoveryStore.h"
 
+#include "text/EditLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 namespace text {
 
@@ -19,6 +22,15 @@ namespace {
 
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kCopySuffix[] = ".json";
+constexpr char kEditsSuffix[] = ".edits";
+constexpr char kJournalMark[] = "kotonami-edits ";
+
+// A copy's journal beside it.
+QString journalOf(const QString &copyPath)
+{
+    return copyPath.left(copyPath.size() - qsizetype(std::strlen(kCopySuffix))) +
+           QLatin1String(kEditsSuffix);
+}
 
 QString sessionOf(const QString &copyName)
 {
@@ -229,6 +241,11 @@ QString RecoveryStore::copyPath(const QString &pane) const
            QLatin1String(kCopySuffix);
 }
 
+QString RecoveryStore::editsPath(const QString &pane) const
+{
+    return journalOf(copyPath(pane));
+}
+
 bool RecoveryStore::save(const QString &pane, const QString &filePath, const QString &text,
                          const DocumentFormat &format, FileError *error)
 {
@@ -243,6 +260,9 @@ bool RecoveryStore::save(const QString &pane, const QString &filePath, const QSt
     o.insert(QStringLiteral("saved"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("encoding"), encodingKey(format.encoding));
     o.insert(QStringLiteral("lineEnd"), QLatin1String(lineEndKey(format.lineEnd)));
+    const QByteArray journal =
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    o.insert(QStringLiteral("edits"), QLatin1String(journal));
     // (The keys are written in order: "text" comes last, so a copy cut short still says
     // which pane and file it is, and holds the start of its text.)
     // Written a slice at a time, in bounded memory (a surrogate pair is never cut).
@@ -264,13 +284,46 @@ bool RecoveryStore::save(const QString &pane, const QString &filePath, const QSt
         part += "\"}";
         return sink(part);
     };
-    return writeFileSafely(copyPath(pane), produce, {}, error);
+    if (!writeFileSafely(copyPath(pane), produce, {}, error))
+        return false;
+    // The journal of the copy before goes (one left by a crash here names that copy).
+    QFile::remove(editsPath(pane));
+    m_journals.insert(pane, journal);
+    return true;
+}
+
+bool RecoveryStore::appendEdits(const QString &pane, QByteArrayView records, FileError *error)
+{
+    const QByteArray journal = m_lock ? m_journals.value(pane) : QByteArray();
+    QFile file(editsPath(pane));
+    if (journal.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            error->message =
+                journal.isEmpty() ? QStringLiteral("控えがまだありません。") : file.errorString();
+        return false;
+    }
+    QByteArray bytes;
+    if (file.size() == 0)
+        bytes = kJournalMark + journal + '\n';
+    bytes += records;
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        if (error)
+            error->message = file.errorString();
+        // A record cut short ends the journal where it is read: the copy is written whole
+        // next time.
+        m_journals.remove(pane);
+        return false;
+    }
+    return true;
 }
 
 void RecoveryStore::remove(const QString &pane)
 {
-    if (m_lock)
-        QFile::remove(copyPath(pane));
+    if (!m_lock)
+        return;
+    QFile::remove(copyPath(pane));
+    QFile::remove(editsPath(pane));
+    m_journals.remove(pane);
 }
 
 void RecoveryStore::finish()
@@ -278,9 +331,12 @@ void RecoveryStore::finish()
     if (!m_lock)
         return;
     const QDir dir(m_folder);
-    for (const QString &name : dir.entryList(
-             {m_session + QStringLiteral(".*") + QLatin1String(kCopySuffix)}, QDir::Files))
+    for (const QString &name :
+         dir.entryList({m_session + QStringLiteral(".*") + QLatin1String(kCopySuffix),
+                        m_session + QStringLiteral(".*") + QLatin1String(kEditsSuffix)},
+                       QDir::Files))
         QFile::remove(dir.filePath(name));
+    m_journals.clear();
     m_lock->unlock();
     m_lock.reset();
 }
@@ -330,6 +386,17 @@ QList<RecoveredPane> RecoveryStore::orphans() const
                               : end == u"cr" ? LineEnd::Cr
                                              : LineEnd::CrLf;
         copy.text = o.value(QStringLiteral("text")).toString();
+        // The changes since the copy, from its own journal (a copy cut short has none that
+        // fit it).
+        const QByteArray journal = o.value(QStringLiteral("edits")).toString().toLatin1();
+        if (!copy.damaged && !journal.isEmpty() && QFile::exists(journalOf(copy.copyPath))) {
+            const std::optional<QByteArray> edits = readFileBytes(journalOf(copy.copyPath));
+            const QByteArray mark = kJournalMark + journal + '\n';
+            if (!edits || (edits->startsWith(mark) &&
+                           !applyEdits(copy.text, QByteArrayView(*edits).sliced(mark.size()))))
+                copy.damaged = true;
+            copy.text.replace(QChar::ParagraphSeparator, u'\n');
+        }
         if (copy.pane != u"right" && copy.pane != u"left")
             copy.pane = QStringLiteral("right"); // damaged where it named its pane
         found.append(copy);
@@ -342,6 +409,7 @@ QList<RecoveredPane> RecoveryStore::orphans() const
 void RecoveryStore::discard(const RecoveredPane &copy) const
 {
     QFile::remove(copy.copyPath);
+    QFile::remove(journalOf(copy.copyPath));
     const QFileInfo info(copy.copyPath);
     const QString session = sessionOf(info.fileName());
     const QDir dir = info.dir();

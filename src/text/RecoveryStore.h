@@ -11,12 +11,18 @@
 // A lock that cannot be read (empty, garbage) or that names another machine does not hide
 // its copies: they are offered too, and the lock is removed only once its process is
 // certainly gone. A copy cut short is offered with as much of its text as can be read.
+//
+// Between whole copies, the changes to a pane's text go to a journal beside its copy,
+// "<session>.<pane>.edits" (see EditLog.h), which starts with the name the copy gives it:
+// a journal left from an earlier copy is never applied to a later one.
 
 #include "text/DocumentFile.h"
 #include "text/FileEncoding.h"
 #include "text/SafeFile.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QString>
@@ -50,6 +56,10 @@ public:
     // paragraph separator (U+2029, a text document's own line end) is written as a line end.
     bool save(const QString &pane, const QString &filePath, const QString &text,
               const DocumentFormat &format, FileError *error = nullptr);
+    // Appends records of the changes made since the pane's copy to its journal (flushed to
+    // the disk); false with the reason, or when the pane has no copy of this session.
+    bool appendEdits(const QString &pane, QByteArrayView records, FileError *error = nullptr);
+    // The copy and its journal go.
     void remove(const QString &pane);
     // A clean exit: every copy of this session and its lock go.
     void finish();
@@ -63,10 +73,13 @@ public:
 private:
     bool begin();
     QString copyPath(const QString &pane) const;
+    QString editsPath(const QString &pane) const;
 
     QString m_folder;
     QString m_session;
     std::unique_ptr<QLockFile> m_lock;
+    // The name each pane's copy gives its journal.
+    QHash<QString, QByteArray> m_journals;
 };
 
 } // namespace text

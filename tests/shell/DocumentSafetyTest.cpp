@@ -23,9 +23,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -287,6 +290,90 @@ TEST_F(Documents, UnsavedWorkIsCopiedAndOfferedAfterACrash)
     EXPECT_TRUE(next.RichEditNx1()->isModified());
     EXPECT_FALSE(QFile::exists(lock.fileName()));
     next.RichEditNx1()->setModified(false);
+}
+
+// Between whole copies only the changes are written; a crash after any of them gives the
+// pane's text back from the copy and its journal, whatever the change was.
+TEST_F(Documents, ChangesAfterTheWholeCopyComeBackAfterACrash)
+{
+    const QString folder = text::RecoveryStore::defaultFolder();
+    const QString path = file(QStringLiteral("journal.txt"), "春過ぎて\n夏来にけらし\n白妙の");
+    w->openStartupArgument({path});
+    TRichEditSx *editor = w->RichEditNx1();
+    const auto at = [&](int from, int to = -1) {
+        QTextCursor c(editor->document());
+        c.setPosition(from);
+        c.setPosition(to < 0 ? from : to, QTextCursor::KeepAnchor);
+        return c;
+    };
+    const int end = int(editor->text().size());
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the first change: a whole copy", [&] { at(0).insertText(QStringLiteral("一")); }},
+        {"typing on letter by letter, a slip taken back with Backspace",
+         [&] {
+             int caret = 1;
+             for (const QChar c : QStringLiteral("のうた"))
+                 at(caret++).insertText(c);
+             at(caret--).deletePreviousChar();
+             at(caret--).deletePreviousChar();
+             at(caret++).insertText(QStringLiteral("歌"));
+         }},
+        {"Backspace over what came before", [&] { at(2).deletePreviousChar(); }},
+        {"lines pasted at the end",
+         [&] { at(end + 2).insertText(QStringLiteral("\n衣\n干すてふ")); }},
+        {"a line end removed", [&] { at(3, 8).removeSelectedText(); }},
+        {"everything replaced",
+         [&] {
+             QTextCursor c(editor->document());
+             c.select(QTextCursor::Document);
+             c.insertText(QStringLiteral("天の香具山\n"));
+         }},
+        {"undone", [&] { editor->undo(); }},
+        {"the end of the text cut",
+         [&] {
+             const int size = int(editor->text().size());
+             at(std::min(3, size), size).removeSelectedText();
+         }},
+    };
+    QString copy, journal;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(editor->isModified());
+        w->rightPane().writeRecoveryCopy();
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.right.json")});
+        ASSERT_EQ(names.size(), 1);
+        const QString written = QDir(folder).filePath(names[0]);
+        if (copy.isEmpty()) {
+            copy = written;
+            journal = written.chopped(5) + QStringLiteral(".edits");
+        }
+        const QByteArray copyBytes = bytesOf(copy);
+        // Killed now: its copy and journal under a session that is gone.
+        const QString crashed = QStringLiteral("999999971-j");
+        for (const auto &[from, suffix] : {std::pair{copy, QStringLiteral(".right.json")},
+                                           std::pair{journal, QStringLiteral(".right.edits")}}) {
+            const QString to = QDir(folder).filePath(crashed + suffix);
+            QFile::remove(to);
+            if (QFile::exists(from))
+                ASSERT_TRUE(QFile::copy(from, to));
+        }
+        text::RecoveryStore reader(folder);
+        const QList<text::RecoveredPane> offered = reader.orphans();
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered[0].text, editor->text());
+        EXPECT_FALSE(offered[0].damaged);
+        reader.discard(offered[0]);
+        if (&step != &steps[0])
+            EXPECT_EQ(bytesOf(copy), copyBytes) << "the copy stays, its journal grows";
+    }
+    w->rightPane().forgetRecoveryCopy();
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.right.*")}).isEmpty());
+    editor->setModified(false);
 }
 
 // Two editors on the same file, both killed: both texts come back, the first into the pane

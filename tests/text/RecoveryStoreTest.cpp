@@ -1,5 +1,7 @@
 #include "text/RecoveryStore.h"
 
+#include "text/EditLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace text;
 
@@ -80,6 +83,9 @@ TEST(RecoveryStore, CopiesOfAGoneEditorAreOfferedAndThoseOfARunningOneAreNot)
         // A clean exit leaves nothing behind.
         running.remove(QStringLiteral("right"));
         running.save(QStringLiteral("left"), QString(), QStringLiteral("x"), DocumentFormat());
+        EXPECT_TRUE(running.appendEdits(QStringLiteral("left"), "1 0 2 1\ny\n"));
+        EXPECT_FALSE(running.appendEdits(QStringLiteral("right"), "1 0 2 1\ny\n"))
+            << "no copy of the right pane to go with";
         running.finish();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -142,6 +148,67 @@ TEST(RecoveryStore, DamagedCopiesAndUnreadableLocksAreStillOffered)
     // the other machine's stays, its process unknown here.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("999999994-d.lock")});
+}
+
+// A copy's journal brings the changes made after it; one cut short or garbled brings what it
+// can and marks the copy damaged; one left from an earlier copy is not applied.
+TEST(RecoveryStore, TheChangesAfterACopyComeFromItsJournal)
+{
+    EditLog log;
+    log.start(3); // 春\n秋
+    log.changed(1, u"の", 4);
+    log.changed(2, u"歌", 5); // typed on: one record
+    log.changed(0, u"", 4);
+    const QByteArray records = log.take();
+    const struct
+    {
+        const char *what;
+        std::function<QByteArray(const QByteArray &)> journal; // from the journal as written
+        QString text;
+        bool damaged;
+    } cases[] = {
+        {"whole", [](const QByteArray &j) { return j; }, QStringLiteral("の歌\n秋"), false},
+        {"none", [](const QByteArray &) { return QByteArray(); }, QStringLiteral("春\n秋"), false},
+        {"its last record cut short", [](const QByteArray &j) { return j.chopped(2); },
+         QStringLiteral("春の歌\n秋"), true},
+        {"a record that does not fit",
+         [](const QByteArray &j) { return QByteArray(j).replace(" 4 0\n", " 9 0\n"); },
+         QStringLiteral("春の歌\n秋"), true},
+        {"an earlier copy's",
+         [](const QByteArray &j) { return QByteArray(j).replace("edits ", "edits 0"); },
+         QStringLiteral("春\n秋"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        RecoveryStore running(dir.path());
+        ASSERT_TRUE(running.save(QStringLiteral("left"), QString(),
+                                 QStringLiteral("春") + QChar(QChar::ParagraphSeparator) + u'秋',
+                                 DocumentFormat()));
+        ASSERT_TRUE(running.appendEdits(QStringLiteral("left"), records.left(10)));
+        ASSERT_TRUE(running.appendEdits(QStringLiteral("left"), records.mid(10)));
+        const QString copy = QDir(dir.path()).entryList({QStringLiteral("*.json")}).first();
+        const QString edits = copy.chopped(5) + QStringLiteral(".edits");
+        QFile journal(dir.filePath(edits));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        const QByteArray written = journal.readAll();
+        journal.close();
+        // What a killed editor leaves: the copy and the journal, with no lock held.
+        ASSERT_TRUE(
+            QFile::rename(dir.filePath(copy),
+                          dir.filePath(copyName(QStringLiteral("9-x"), QStringLiteral("left")))));
+        ASSERT_TRUE(journal.remove());
+        QFile left(dir.filePath(QStringLiteral("9-x.left.edits")));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(c.journal(written));
+        left.close();
+        const QList<RecoveredPane> offered = RecoveryStore(dir.path()).orphans();
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered[0].text, c.text);
+        EXPECT_EQ(offered[0].damaged, c.damaged);
+        RecoveryStore(dir.path()).discard(offered[0]);
+        EXPECT_FALSE(left.exists());
+    }
 }
 
 } // namespace
