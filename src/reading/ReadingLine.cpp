@@ -29,6 +29,75 @@ bool rubyIsReading(QStringView ruby)
     return false;
 }
 
+// A word given ruby once is read so again where it comes back without it, further on in
+// the line (疾《と》う疾う とうとう, 少女《をとめ》 … 少女): a base of two characters or more
+// where it stands apart from other kanji, a base of one kanji only with the same kana after
+// it. (The last few words given ruby are looked for, so that a line of many stays linear.)
+void repeatRuby(QList<text::RubyPiece> &pieces)
+{
+    struct Given
+    {
+        QString base, ruby;
+        QChar after; // for a base of one kanji
+    };
+    QList<Given> given;
+    const auto kanji = [](QStringView s, qsizetype at) {
+        return at >= 0 && at < s.size() && isKanji(s[at].unicode());
+    };
+    // Where `g` comes back in `plain`, or -1.
+    const auto comesBack = [&](const Given &g, QStringView plain) {
+        const qsizetype size = g.base.size();
+        for (qsizetype at = plain.indexOf(g.base); at >= 0; at = plain.indexOf(g.base, at + 1)) {
+            // (Never inside an electronic text's note, ［＃「其の時」に傍点］, which is not read.)
+            const bool inNote = plain.lastIndexOf(u"［＃", at) > plain.lastIndexOf(u'］', at);
+            if (!inNote && !kanji(plain, at - 1) && !kanji(plain, at + size) &&
+                (size > 1 || (at + 1 < plain.size() && plain[at + 1] == g.after)))
+                return at;
+        }
+        return qsizetype(-1);
+    };
+    for (qsizetype j = 0; j < pieces.size(); ++j) {
+        const text::RubyPiece &p = pieces[j];
+        if (p.hasRuby()) {
+            if (!rubyIsReading(p.ruby) || p.text.isEmpty())
+                continue;
+            const bool kanaAfter = j + 1 < pieces.size() && !pieces[j + 1].hasRuby() &&
+                                   pieces[j + 1].start == p.end && !pieces[j + 1].text.isEmpty() &&
+                                   isKana(pieces[j + 1].text[0].unicode());
+            if (p.text.size() == 1 && !kanaAfter)
+                continue;
+            given.removeIf([&p](const Given &g) { return g.base == p.text; });
+            given.append({p.text, p.ruby, kanaAfter ? pieces[j + 1].text[0] : QChar()});
+            if (given.size() > 8)
+                given.removeFirst();
+            continue;
+        }
+        qsizetype at = -1;
+        const Given *found = nullptr;
+        for (const Given &g : std::as_const(given)) {
+            const qsizetype here = comesBack(g, p.text);
+            if (here >= 0 && (at < 0 || here < at)) {
+                at = here;
+                found = &g;
+            }
+        }
+        if (!found)
+            continue;
+        const qsizetype size = found->base.size();
+        const qsizetype start = p.start;
+        text::RubyPiece repeated{found->base, found->ruby, start + at, start + at + size, 0};
+        text::RubyPiece rest{p.text.mid(at + size), QString(), start + at + size, p.end, 0};
+        pieces[j].text.truncate(at);
+        pieces[j].end = start + at;
+        pieces.insert(j + 1, repeated);
+        if (!rest.text.isEmpty())
+            pieces.insert(j + 2, rest);
+        if (pieces[j].text.isEmpty())
+            pieces.remove(j--);
+        ++j; // on from the rest
+    }
+}
+
 // The ruby as said: hiragana, its repetition marks written out, historical kana as today's
 // (白妙《しろたへ》 しろたえ) in a line of historical kana, or where the ruby itself is
 // plainly historical: ゐ or ゑ, a word ending in へ, which no word of today's spelling does,
@@ -300,6 +369,7 @@ QList<Word> ReadingEngine::readLine(QStringView line, LineKind kind) const
         }
         pieces.append(p);
     }
+    repeatRuby(pieces);
     const auto isReading = [&](qsizetype i) {
         return i >= 0 && i < pieces.size() && pieces[i].hasRuby() && rubyIsReading(pieces[i].ruby);
     };

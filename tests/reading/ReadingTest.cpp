@@ -464,6 +464,9 @@ TEST_F(Engine, ReadsPoemsNamesMarksAndNumbers)
         // Old prints write a stem's last kana too; ruby without ｜ goes to the kanji it spells.
         {u"珍らしい旅人が短かい道を行なう", u"めずらしい たびびとが みじかい みちお おこなう"},
         {u"唐の都洛陽《らくよう》の西", u"とうの みやこ らくようの にし"},
+        // A word given ruby is read so where it comes back without it, not inside others.
+        {u"疾《と》う疾う逃げよ、少女《をとめ》よ。少女は美少女なり。",
+         u"とうとう にげよ, おとめよ, おとめわ びしょうじょなり"},
         {u"山﨑さん", u"やまざきさん"},
         {u"鋏", u"はさみ"},
         // Half-width katakana with its voiced mark; ruby of dots reads its base.
