@@ -20,6 +20,7 @@ WrappedPlainLayout::WrappedPlainLayout(QTextDocument *document)
           const QTextBlock b = document->findBlockByNumber(number);
           if (QTextLayout *layout = b.isValid() ? b.layout() : nullptr;
               layout && layout->lineCount() > 0) {
+              layout->setCacheEnabled(false);
               layout->beginLayout();
               layout->endLayout();
           }
@@ -189,6 +190,9 @@ void WrappedPlainLayout::layOut(const QTextBlock &block)
     if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
         available -= QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
     qreal height = 0;
+    // A line kept laid out keeps its shaped text too, so that drawing it does not shape it
+    // again at every repaint; the lines let go of lose both.
+    layout->setCacheEnabled(true);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);

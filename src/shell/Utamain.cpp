@@ -90,6 +90,9 @@ StatusPanels::StatusPanels(QWidget *parent) : QWidget(parent)
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(3, 0, 3, 0);
         label->setTextFormat(Qt::PlainText);
+        // (A panel of fixed size takes a new text without the bar laying itself out again,
+        // as the caret's panel does at every key.)
+        label->setFixedHeight(19);
         if (i != 4) {
             label->setFixedWidth(widths[i]);
             layout->addWidget(label);
