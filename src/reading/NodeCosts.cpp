@@ -182,6 +182,11 @@ int NodeCosts::extra(const MecabReader::Node &node) const
             .readings(text[c.begin].unicode())
             .on.contains(toHiragana(m_mecab.features(node.feature).reading)))
         cost += OnAloneCost;
+    // In prose 間 after の is a span between (本の間に あいだ), the room or the pause (ま)
+    // being words of their own (床の間, 束の間).
+    if (!m_poetic && node.end - node.begin == 1 && c.begin > 0 && text[c.begin] == u'間' &&
+        text[c.begin - 1] == u'の' && m_mecab.features(node.feature).reading != u"アイダ")
+        cost += BetweenCost;
     // A suffix voiced as in a compound (日 び) is no compound's end before a verb in
     // kana (虚空日わたる ひ), nor where a word of the dictionary starts with its kanji (一葉日当り
     // ひあたり).

@@ -33,6 +33,8 @@ constexpr qsizetype UnknownKanaRun = 4;
 constexpr int UnknownKanaCost = 2500;
 // A kanji alone read by its Chinese sound in a waka.
 constexpr int OnAloneCost = 3000;
+// In prose, 間 after の read other than あいだ.
+constexpr int BetweenCost = 6000;
 
 class NodeCosts
 {

@@ -172,8 +172,8 @@ qsizetype pieceEnd(QStringView run, qsizetype start)
 
 // A dictionary word's kana as it is said where it is spelled in historical kana: the
 // pronunciation where the reading has a は-row kana or ヰ ヱ ヲ said otherwise (考へる
-// カンガヘル is said カンガエル); everything else as the reading spells it (トウキョウ, not
-// the pronunciation's トーキョー; いう, not ユウ).
+// カンガヘル is said カンガエル) or a ツ said ッ; everything else as the reading spells it
+// (トウキョウ, not the pronunciation's トーキョー; いう, not ユウ).
 QString saidAsSpelled(const MecabReader::Features &f)
 {
     const QString &spelled = f.reading;
@@ -182,7 +182,9 @@ QString saidAsSpelled(const MecabReader::Features &f)
         return spelled;
     QString out = spelled;
     for (qsizetype i = 0; i < out.size(); ++i) {
-        if (said[i] != u'ー' && QStringView(u"ハヒフヘホヰヱヲ").contains(spelled[i]))
+        // (And a large ツ the dictionary says small, as old prints spell it: なかつた ナカッ.)
+        if ((said[i] != u'ー' && QStringView(u"ハヒフヘホヰヱヲ").contains(spelled[i])) ||
+            (spelled[i] == u'ツ' && said[i] == u'ッ'))
             out[i] = said[i];
         // (And an a-row kana before ウ said as an o: やう ヨウ, かう コウ.)
         if (i + 1 < out.size() && spelled[i + 1] == u'ウ' && said[i + 1] == u'ー' &&
