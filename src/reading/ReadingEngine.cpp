@@ -443,8 +443,37 @@ void ReadingEngine::readRun(QStringView run, const QList<qsizetype> &origin, Lin
                 p > 0 && isKana(text[p - 1].unicode()) && isKana(text[p].unicode());
             for (const Lexicon::Match &m : m_user.matchesAt(text, p))
                 addWord(p, p + m.length, m.reading, Source::User, UserBonus);
-            auto fromLexicon = [&](const Lexicon &lexicon, Source source) {
+            // (`splitOnly`: only a verb or an adjective of kanji and okurigana that MeCab has
+            // no word for, split in pieces no text of today writes: 出でし, not で でし; 聞ゆ,
+            // not ぶん ゆ. Not where its kanji are a word of MeCab's that particles follow:
+            // 外に, 誰も, 彼の, by MeCab's cheapest word of the kanji alone.)
+            auto mecabSplits = [&](qsizetype end) {
+                qsizetype kanji = p;
+                while (kanji < end && isKanji(text[kanji].unicode()))
+                    ++kanji;
+                if (kanji == p || kanji == end || !isKana(text[end - 1].unicode()))
+                    return false;
+                const Candidate *cheapest = nullptr;
+                for (int i : lattice.startingAt(p)) {
+                    const Candidate &k = lattice.at(i);
+                    if (k.source != Source::Dictionary || k.end < kanji)
+                        continue;
+                    if (k.end > kanji)
+                        return false;
+                    if (!cheapest || k.cost < cheapest->cost)
+                        cheapest = &k;
+                }
+                if (!cheapest)
+                    return true;
+                const MecabReader::Features f = m_mecab->features(cheapest->feature);
+                return !(
+                    (f.partOfSpeech == u"名詞" && f.detail != u"接尾" && f.detail != u"固有名詞") ||
+                    f.partOfSpeech == u"連体詞" || f.partOfSpeech == u"副詞");
+            };
+            auto fromLexicon = [&](const Lexicon &lexicon, Source source, bool splitOnly = false) {
                 for (const Lexicon::Match &m : lexicon.matchesAt(text, p)) {
+                    if (splitOnly && !mecabSplits(p + m.length))
+                        continue;
                     // A word written with kanji does not start inside a run of kanji, one
                     // starting with kana not inside a run of kana; one in kana only is a
                     // word of the old language, for lines in historical kana.
@@ -500,8 +529,7 @@ void ReadingEngine::readRun(QStringView run, const QList<qsizetype> &origin, Lin
             };
             fromLexicon(Lexicon::names(), Source::Names);
             fromLexicon(Lexicon::oldProse(), Source::Lexicon);
-            if (kind.poetic)
-                fromLexicon(Lexicon::classical(), Source::Lexicon);
+            fromLexicon(Lexicon::classical(), Source::Lexicon, !kind.poetic);
         }
         // Words naist-jdic holds whole where the IPA dictionary splits them or has none.
         if (m_mecab->dictionaryName() != u"naist-jdic") {
