@@ -191,7 +191,7 @@ void WrappedPlainLayout::layOut(const QTextBlock &block)
         available -= QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
     qreal height = 0;
     // A line kept laid out keeps its shaped text too, so that drawing it does not shape it
-    // again at every repaint; the lines let go of lose both.
+    // again at every repaint; a line let go of loses both.
     layout->setCacheEnabled(true);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

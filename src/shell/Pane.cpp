@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace shell {
 
 using editor::PaneTextTarget;
@@ -82,9 +84,10 @@ Pane::Pane(Side side, TRichEditSx *editor, QWidget *window, UiServices &ui, Pane
                 // (What came is read from the text as it is now: a document's count may run past
                 // its end.)
                 const int length = document->characterCount() - 1;
+                const int from = std::clamp(at, 0, length);
                 QTextCursor cursor(document);
-                cursor.setPosition(std::min(at, length));
-                cursor.setPosition(std::clamp(at + added, at, length), QTextCursor::KeepAnchor);
+                cursor.setPosition(from);
+                cursor.setPosition(std::clamp(at + added, from, length), QTextCursor::KeepAnchor);
                 m_edits.changed(at, cursor.selectedText(), length);
             });
 }
