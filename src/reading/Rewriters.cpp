@@ -412,15 +412,25 @@ void nativeYears(QStringView text, bool waka, QList<Token> &tokens)
 
 // 一 before a word in hiragana is the native ひと: 一さじ, 一きれ, 一ねむり (not before a
 // particle, 一から, nor before ば or a half-voiced kana: 一ばん, 一ぱい), and before a noun
-// made of a verb (一群れ, 一休み); in verse 二 too is ふた (二もと). In verse 一 and 二 before a
-// kanji read as its native word, no counter, are ひと and ふた, the word unvoiced: 一坏 ひとつき,
-// 二声 ふたこえ; 二 before a word of one sound too (二手 ふたて), where 一's is as often its
-// Chinese sound (一目 いちもく).
+// made of a verb (一群れ, 一休み); in verse 二 too is ふた (二もと), and 千 ち (千すぢ). In verse
+// 一 and 二 before a kanji read as its native word, no counter, are ひと and ふた, the word
+// unvoiced: 一坏 ひとつき, 二声 ふたこえ; 二 before a word of one sound too (二手 ふたて),
+// where 一's is as often its Chinese sound (一目 いちもく).
 void nativeOne(QStringView text, bool poetic, QList<Token> &tokens)
 {
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
         const Token &t = tokens[i];
         Token &next = tokens[i + 1];
+        // (千 not before あまり, more than a thousand.)
+        if (poetic && t.end - t.begin == 1 && next.begin == t.end && text[t.begin] == u'千' &&
+            t.kana == u"せん" && (t.begin == 0 || !isNumeral(text[t.begin - 1])) &&
+            isHiragana(text[next.begin].unicode()) &&
+            !QStringView(u"つばぱぴぷぺぽ").contains(text[next.begin]) &&
+            !text.sliced(next.begin).startsWith(u"あまり") &&
+            next.features.partOfSpeech != u"助詞" && next.features.partOfSpeech != u"助動詞") {
+            tokens[i].kana = QStringLiteral("ち");
+            continue;
+        }
         const bool one = text[t.begin] == u'一' && t.kana == u"いち";
         if (t.end - t.begin != 1 || !(one || (text[t.begin] == u'二' && t.kana == u"に")) ||
             (t.begin > 0 && isNumeral(text[t.begin - 1])) || next.begin != t.end ||

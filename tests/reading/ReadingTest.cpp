@@ -423,6 +423,8 @@ TEST_F(Engine, ReadsPoemsNamesMarksAndNumbers)
         {u"二声鳴きぬ 一坏の酒を飲むべくあるらし",
          u"ふたこえ なきぬ, ひとつきの さけお のむべくあるらし"},
         {u"二手に分かれ行く雁や", u"ふたてに わかれ ゆく かりや"},
+        // And 千 before a word in kana ち, but not before あまり.
+        {u"千すぢの　黒髪なびく　千あまり", u"ちすじの, くろかみなびく, せんあまり"},
         // In today's prose, naist-jdic's reading of a word both dictionaries part alike, and
         // no particle where its word starts with は.
         {u"夜中の十二時近くまで。外国人が大勢やって来た。少しはなれた山。",
