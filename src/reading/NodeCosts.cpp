@@ -126,6 +126,14 @@ bool NodeCosts::numberAsName(QStringView word, const char *feature) const
            m_mecab.features(feature).detail == u"固有名詞";
 }
 
+// Whether MeCab reads the node, of one kanji, by that kanji's Chinese sound.
+bool NodeCosts::chineseSound(const MecabReader::Node &node, QChar kanji) const
+{
+    return KanjiDictionary::instance()
+        .readings(kanji.unicode())
+        .on.contains(toHiragana(m_mecab.features(node.feature).reading));
+}
+
 bool NodeCosts::dependent(const char *feature) const
 {
     const MecabReader::Features &f = m_mecab.features(feature);
@@ -178,9 +186,7 @@ int NodeCosts::extra(const MecabReader::Node &node) const
     if (m_poetic && c.begin > 0 && !node.unknown && node.end - node.begin == 1 &&
         isHiragana(text[c.begin - 1].unicode()) && std::strstr(node.feature, "名詞,接尾,一般") &&
         KanjiDictionary::instance().hasWordAlone(text[c.begin].unicode()) &&
-        KanjiDictionary::instance()
-            .readings(text[c.begin].unicode())
-            .on.contains(toHiragana(m_mecab.features(node.feature).reading)))
+        chineseSound(node, text[c.begin]))
         cost += OnAloneCost;
     // In prose 間 after の is a span between (本の間に あいだ), the room or the pause (ま)
     // being words of their own (床の間, 束の間).
@@ -205,9 +211,7 @@ int NodeCosts::extra(const MecabReader::Node &node) const
         !isParticleLike(text[c.end + 1]) && QStringView(u"はもがへ").indexOf(text[c.end + 1]) < 0 &&
         KanjiDictionary::instance().hasOkurigana(text[c.end].unicode()) &&
         m_mecab.features(node.feature).partOfSpeech == u"接頭詞" &&
-        KanjiDictionary::instance()
-            .readings(text[c.begin].unicode())
-            .on.contains(toHiragana(m_mecab.features(node.feature).reading)))
+        chineseSound(node, text[c.begin]))
         cost += ContractionCost;
     // In verse a kanji prefix in its Chinese sound before a noun is unlikely where
     // the kanji alone writes a native word: もの皆俳句 みな (皆 かい).
@@ -215,9 +219,7 @@ int NodeCosts::extra(const MecabReader::Node &node) const
         isKanji(text[c.end].unicode()) &&
         m_mecab.features(node.feature).partOfSpeech == u"接頭詞" &&
         KanjiDictionary::instance().firstKunIsWord(text[c.begin].unicode()) &&
-        KanjiDictionary::instance()
-            .readings(text[c.begin].unicode())
-            .on.contains(toHiragana(m_mecab.features(node.feature).reading)))
+        chineseSound(node, text[c.begin]))
         cost += OnAloneCost;
     if (numberAsName(QStringView(mecabText).sliced(c.begin, c.end - c.begin), node.feature))
         cost += ContractionCost;

@@ -56,6 +56,7 @@ public:
 
 private:
     bool nameBeforeOkurigana(const MecabReader::Node &node) const;
+    bool chineseSound(const MecabReader::Node &node, QChar kanji) const;
     bool numberAsName(QStringView word, const char *feature) const;
     bool dependent(const char *feature) const;
 
