@@ -21,6 +21,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAILED: $1"
+    [ -z "${DISPLAY:-}" ] || shot failure || true
     echo "--- speech log"; cat "$work/speech.log" 2>/dev/null || true
     echo "--- program output"; cat "$work/log" 2>/dev/null || true
     exit 1
@@ -44,6 +45,8 @@ wait_for 15 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
 cp "$binary" "$work/kotonami"
+# The editor is killed with a pasted change: its recovery copy stays in the test's folder.
+export XDG_STATE_HOME="$work/state"
 printf '[Form\\ClipSpeechCheckBoxChecked]\r\nBoolean=1\r\n[Form\\HotKeyCheckChecked]\r\nBoolean=1\r\n' \
     >"$work/kotonami.ini"
 printf 'moon over the river\r\n' >"$work/poem.txt"
@@ -100,6 +103,9 @@ xdotool key ctrl+Home shift+Down shift+Down shift+Down shift+Down
 wait_for 5 sh -c '[ "$(xclip -o -selection primary)" = moon ]' ||
     fail "the selection was not offered as the primary selection: $(xclip -o -selection primary)"
 printf '%s' '月' | xclip -selection primary
+# xclip claims the selection from a child after its parent returns: click only once it has.
+wait_for 5 sh -c '[ "$(xclip -o -selection primary)" = 月 ]' ||
+    fail "xclip did not take the primary selection"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 2
 xdotool key ctrl+a ctrl+c
 wait_for 5 sh -c 'xclip -o -selection clipboard | grep -q 月' ||
