@@ -35,7 +35,8 @@ wait_for() {
     done
     return 1
 }
-shot() { xwd -root -silent | convert xwd:- "$artifacts/$1.png"; }
+# (import, not xwd: xwd draws a dialog of another visual as a black box.)
+shot() { import -window root "$artifacts/$1.png"; }
 
 # An X server of its own, on a display it picks once it takes clients: runs side by side
 # cannot race for one (as xvfb-run -a can).
