@@ -62,8 +62,11 @@ NodeCosts::NodeCosts(const MecabReader &mecab, QStringView text, QStringView mec
         const KanjiDictionary &kanji = KanjiDictionary::instance();
         for (const MecabReader::Node &node : nodes) {
             const char32_t c = mecabText[node.begin + shift].unicode();
+            // (Nor a number's counter: 四条 しじょう, never よん えだ.)
+            const bool counter =
+                node.begin + shift > 0 && isNumeral(mecabText[node.begin + shift - 1]);
             if (bool on = false; !nativeCommon.contains(node.begin) && !isNumeral(QChar(c)) &&
-                                 aloneNoun(node, &on) && on &&
+                                 !counter && aloneNoun(node, &on) && on &&
                                  kanji.readings(c).kun.contains(kanji.alone(c)))
                 m_kunAlone.insert(node.begin, kanji.alone(c));
         }

@@ -438,6 +438,9 @@ TEST_F(Engine, ReadsPoemsNamesMarksAndNumbers)
         {u"二、三日雨が降った。", u"にさんにち あめが ふった"},
         {u"昭和九年に九年待った。", u"しょうわ くねんに きゅうねん まった"},
         {u"三百本", u"さんびゃっぽん"},
+        // A counter in a waka is no native word of its kanji (条 えだ).
+        {u"三条の　橋のたもとに　春の雨　降りて悲しき　夕暮れの空",
+         u"さんじょうの, はしの たもとに, はるの あめ, ふりて かなしき, ゆうぐれの そら"},
         {u"一隊の兵、一体、八社、十滴。", u"いったいの へい, いったい, はっしゃ, じゅってき"},
         // 十分 before a word of time is minutes, where MeCab says enough.
         {u"駅まで歩いて十分ほどかかります。十分に休んだ。",
