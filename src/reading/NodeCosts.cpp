@@ -107,7 +107,9 @@ bool NodeCosts::aloneNoun(const MecabReader::Node &node, bool *on) const
 
 // A name that ends in a kanji with kana after it that is no particle, but the okurigana of
 // that kanji's verb, has taken the verb's stem in a poem: 花咲きぬ is 花 咲きぬ, not the place
-// 花咲 (みかの原わきて keeps its 原).
+// 花咲 (みかの原わきて keeps its 原). So has a compound noun (雪踏みわけて is 雪 踏み, not
+// 雪踏 せった), unless the kana is one of historical kana's は row, which may end the noun's
+// own sound (羽交ひ はがい).
 bool NodeCosts::nameBeforeOkurigana(const MecabReader::Node &node) const
 {
     const QStringView t = m_mecabText.sliced(m_shift);
@@ -116,7 +118,9 @@ bool NodeCosts::nameBeforeOkurigana(const MecabReader::Node &node) const
         QStringView(u"のをにとやぞばがはへもかよねさ").contains(t[node.end]) ||
         KanjiDictionary::instance().stemBefore(t[node.end - 1].unicode(), t[node.end]).isEmpty())
         return false;
-    return m_mecab.features(node.feature).detail == u"固有名詞";
+    return m_mecab.features(node.feature).detail == u"固有名詞" ||
+           (node.end - node.begin > 1 && !QStringView(u"はひふへほ").contains(t[node.end]) &&
+            m_mecab.features(node.feature).partOfSpeech == u"名詞");
 }
 
 // A number and its counter that MeCab also knows as a place (十四日 トヨヒ) is the number.

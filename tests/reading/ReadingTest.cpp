@@ -354,6 +354,7 @@ TEST_F(Engine, ReadsPoemsNamesMarksAndNumbers)
         {u"古寺も焼にけり二もとの松の風", u"ふるでらも やけに けり ふた もとの まつの かぜ"},
         {u"十とせ生たる犬に吹るゝ野分かな", u"ととせ いきたる いぬに ふかるる のわきかな"},
         {u"山吹の垣根に白き花咲きぬ", u"やまぶきの かきねに しろき はな さきぬ"},
+        {u"思ひきや　雪踏みわけて　君を見むとは", u"おもいきや, ゆき ふみ わけて, きみお みんとわ"},
         {u"秋風や模様のちがふ皿二つ", u"あきかぜや もようの ちがう さら ふたつ"},
         // An adjective's kanji before the closing かな is its noun in さ; a verb's ふ ends the
         // word before kana (くふ ほたる, たまふ なり); は after を is no particle; a verb in ふ
