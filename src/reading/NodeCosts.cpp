@@ -14,6 +14,7 @@ namespace {
 // How the features of a proper noun and of a suffix start in both dictionaries.
 constexpr char ProperNoun[] = "名詞,固有名詞,";
 constexpr char Suffix[] = "名詞,接尾,";
+constexpr char CommonNoun[] = "名詞,一般,";
 
 } // namespace
 
@@ -72,6 +73,33 @@ NodeCosts::NodeCosts(const MecabReader &mecab, QStringView text, QStringView mec
         }
         for (auto k = m_kunAlone.cbegin(); k != m_kunAlone.cend(); ++k)
             m_nativeAlone.insert(k.key());
+    }
+    // In verse, of two readings of a compound the dictionary rates alike, the native one:
+    // 涼風 すずかぜ (りょうふう), 白雲 しらくも.
+    if (poetic) {
+        const KanjiDictionary &kanji = KanjiDictionary::instance();
+        auto chinese = [&](const MecabReader::Node &node) {
+            const QString kana = toHiragana(m_mecab.features(node.feature).reading);
+            for (QString on : kanji.readings(mecabText[node.begin + shift].unicode()).on) {
+                if (kana.startsWith(on))
+                    return true;
+                on.chop(1); // 石 せき before a voiceless sound: せっこう
+                if (on.size() > 1 && kana.startsWith(on + u'っ'))
+                    return true;
+            }
+            return false;
+        };
+        for (const MecabReader::Node &a : nodes) {
+            if (a.unknown || a.end - a.begin < 2 ||
+                std::strncmp(a.feature, CommonNoun, sizeof CommonNoun - 1) != 0 || !chinese(a))
+                continue;
+            for (const MecabReader::Node &b : nodes) {
+                if (&a != &b && b.begin == a.begin && b.end == a.end && !b.unknown &&
+                    std::strncmp(b.feature, CommonNoun, sizeof CommonNoun - 1) == 0 &&
+                    std::abs(b.cost - a.cost) <= TieCost && !chinese(b))
+                    m_tiedChinese.insert(a.feature);
+            }
+        }
     }
     // Where the dictionary has a word of a kanji and its okurigana (冷し of 鑿冷したる), and
     // where a common word starts with two kanji.
@@ -186,6 +214,8 @@ int NodeCosts::extra(const MecabReader::Node &node) const
         cost += UnknownKanaRunCost + UnknownKanaCost * int(node.end - node.begin - UnknownKanaRun);
     if (bool on = false; m_nativeAlone.contains(node.begin) && aloneNoun(node, &on) && on)
         cost += OnAloneCost;
+    if (m_tiedChinese.contains(node.feature))
+        cost += 2 * TieCost;
     if (m_leftOut.contains(c.begin))
         cost += ContractionCost;
     // In verse a suffix in its Chinese sound is unlikely after a word in kana: さく

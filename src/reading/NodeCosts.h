@@ -35,6 +35,8 @@ constexpr int UnknownKanaCost = 2500;
 constexpr int OnAloneCost = 3000;
 // In prose, 間 after の read other than あいだ.
 constexpr int BetweenCost = 6000;
+// Two readings of one word the dictionary rates within this of each other are a tie.
+constexpr int TieCost = 10;
 
 class NodeCosts
 {
@@ -68,6 +70,8 @@ private:
     qsizetype m_shift = 0;
     QSet<std::pair<qsizetype, QString>> m_countries;
     QSet<qsizetype> m_nativeAlone;
+    // Nodes of a word's Chinese sound tied with its native reading, by their feature.
+    QSet<const char *> m_tiedChinese;
     QHash<qsizetype, QString> m_kunAlone;
     QSet<qsizetype> m_wordStarts;
     std::vector<bool> m_longWordStarts;
