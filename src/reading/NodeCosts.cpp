@@ -89,16 +89,23 @@ NodeCosts::NodeCosts(const MecabReader &mecab, QStringView text, QStringView mec
             }
             return false;
         };
-        for (const MecabReader::Node &a : nodes) {
-            if (a.unknown || a.end - a.begin < 2 ||
-                std::strncmp(a.feature, CommonNoun, sizeof CommonNoun - 1) != 0 || !chinese(a))
+        auto compound = [](const MecabReader::Node &node) {
+            return !node.unknown && node.end - node.begin > 1 &&
+                   std::strncmp(node.feature, CommonNoun, sizeof CommonNoun - 1) == 0;
+        };
+        // (The native readings' costs by their span first: the lattice is walked twice.)
+        QMultiHash<std::pair<qsizetype, qsizetype>, int> nativeCosts;
+        for (const MecabReader::Node &node : nodes) {
+            if (compound(node) && !chinese(node))
+                nativeCosts.insert({node.begin, node.end}, node.cost);
+        }
+        for (const MecabReader::Node &node : nodes) {
+            if (!compound(node) || !nativeCosts.contains({node.begin, node.end}) || !chinese(node))
                 continue;
-            for (const MecabReader::Node &b : nodes) {
-                if (&a != &b && b.begin == a.begin && b.end == a.end && !b.unknown &&
-                    std::strncmp(b.feature, CommonNoun, sizeof CommonNoun - 1) == 0 &&
-                    std::abs(b.cost - a.cost) <= TieCost && !chinese(b))
-                    m_tiedChinese.insert(a.feature);
-            }
+            const QList<int> native = nativeCosts.values({node.begin, node.end});
+            if (std::any_of(native.cbegin(), native.cend(),
+                            [&](int cost) { return std::abs(cost - node.cost) <= TieCost; }))
+                m_tiedChinese.insert(node.feature);
         }
     }
     // Where the dictionary has a word of a kanji and its okurigana (冷し of 鑿冷したる), and
